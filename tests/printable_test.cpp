@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <iomanip>
+#include <sstream>
 
 namespace {
 
@@ -22,18 +22,17 @@ bool icu_is_printable(char32_t code_point) {
 TEST(IsPrintable, MatchesIcuForEveryCodePoint) {
   constexpr int shown_differences = 8;
   int differences = 0;
-  std::string first_differences;
+  std::ostringstream first_differences;
+  first_differences << std::hex << std::uppercase << std::setfill('0');
   for (char32_t code_point = 0; code_point <= 0x10FFFF; ++code_point) {
     if (fmt::is_printable(code_point) == icu_is_printable(code_point)) {
       continue;
     }
     if (differences++ < shown_differences) {
-      std::array<char, 16> hex{};
-      std::snprintf(hex.data(), hex.size(), " U+%04X", static_cast<unsigned>(code_point));
-      first_differences += hex.data();
+      first_differences << " U+" << std::setw(4) << static_cast<std::uint32_t>(code_point);
     }
   }
-  EXPECT_EQ(differences, 0) << "first differing code points:" << first_differences;
+  EXPECT_EQ(differences, 0) << "first differing code points:" << first_differences.str();
 }
 
 // Anchors the definition itself, which the ICU comparison shares with the tables.
@@ -66,7 +65,7 @@ TEST(IsPrintable, ClassifiesTellingCodePoints) {
   });
   for (const auto& [code_point, printable] : cases) {
     EXPECT_EQ(fmt::is_printable(code_point), printable)
-        << "U+" << std::hex << static_cast<unsigned>(code_point);
+        << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(code_point);
   }
 }
 

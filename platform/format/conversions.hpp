@@ -9,9 +9,9 @@
 namespace fmt::detail {
 
 // The most bytes each conversion can produce, for sizing line buffers.
-inline constexpr std::size_t max_decimal_length = 11;    // -2147483648
-inline constexpr std::size_t max_character_length = 4;   // any code point in UTF-8
-inline constexpr std::size_t max_quoted_length = 12;     // '\U0010ffff'
+inline constexpr std::size_t max_decimal_length = 11;   // -2147483648
+inline constexpr std::size_t max_character_length = 4;  // any code point in UTF-8
+inline constexpr std::size_t max_quoted_length = 12;    // '\U0010ffff'
 
 // %d: the value in decimal.
 void put_decimal(LineWriter& out, std::int32_t value) noexcept;

@@ -12,9 +12,12 @@ using detail::LineWriter;
 
 void put_conversion(LineWriter& out, detail::Verb verb, std::int32_t value) noexcept {
   switch (verb) {
-    case detail::Verb::decimal: return detail::put_decimal(out, value);
-    case detail::Verb::character: return detail::put_character(out, value);
-    case detail::Verb::quoted: return detail::put_quoted(out, value);
+    case detail::Verb::decimal:
+      return detail::put_decimal(out, value);
+    case detail::Verb::character:
+      return detail::put_character(out, value);
+    case detail::Verb::quoted:
+      return detail::put_quoted(out, value);
   }
 }
 

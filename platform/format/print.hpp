@@ -11,15 +11,19 @@
 
 namespace fmt {
 
+// The one kind of value the facility formats: a code point, a signed 32-bit
+// integer. Anything else is refused at compile time, not converted.
+template <typename T>
+concept Argument = std::same_as<T, std::int32_t>;
+
 // Formats one complete line and hands it to standard output in one piece,
 // so that nothing waits in a buffer between lines or at exit. Returns the
 // bytes written and the write's error, if any.
-template <typename... Args>
-  requires(std::same_as<Args, std::int32_t> && ...)
+template <Argument... Args>
 platform::WriteResult print(FormatString<std::type_identity_t<Args>...> format,
                             Args... arguments) noexcept {
   const std::array<std::int32_t, sizeof...(Args)> argument_list{arguments...};
-  std::array<char, platform::max_line_length> line;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+  std::array<char, platform::max_line_length> line{};
   const std::size_t length = format_to(line, format.text(), argument_list);
   return platform::write_standard_output({line.data(), length});
 }

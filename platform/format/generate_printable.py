@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Generates printable_tables.inc, the tables behind fmt::is_printable.
+
+Usage: generate_printable.py [UCD_DIR]
+
+UCD_DIR holds UnicodeData.txt and Blocks.txt (default: /usr/share/unicode, as
+installed by the Debian package unicode-data). The output lands next to this
+script and is written in the layout clang-format gives it, so regenerating from
+the same data reproduces the file byte for byte.
+"""
+
+import argparse
+import pathlib
+import re
+
+SCRIPT_PATH = "platform/format/generate_printable.py"
+OUTPUT_NAME = "printable_tables.inc"
+FIRST_SUPPLEMENTARY = 0x10000
+PRINTABLE_CATEGORY_CLASSES = ("L", "M", "N", "P", "S")
+BLANK = 0x20
+COLUMN_LIMIT = 100
+INDENT = "    "
+
+
+def read_unicode_version(ucd_dir):
+    # UnicodeData.txt carries no version; Blocks.txt names it on its first line.
+    with open(ucd_dir / "Blocks.txt", encoding="utf-8") as blocks:
+        first_line = blocks.readline()
+    match = re.fullmatch(r"# Blocks-(\d+\.\d+\.\d+)\.txt\s*", first_line)
+    if not match:
+        raise SystemExit(f"unexpected first line in Blocks.txt: {first_line!r}")
+    return match.group(1)
+
+
+def read_printable_code_points(ucd_dir):
+    """Returns the sorted printable code points; unlisted ones are Cn."""
+    printable = []
+    range_start = None
+    with open(ucd_dir / "UnicodeData.txt", encoding="utf-8") as data:
+        for line in data:
+            fields = line.split(";")
+            code_point = int(fields[0], 16)
+            name = fields[1]
+            category = fields[2]
+            # Large blocks (CJK, Hangul, private use, ...) are listed only by
+            # their first and last code point.
+            if name.endswith(", First>"):
+                range_start = code_point
+                continue
+            first = code_point
+            if name.endswith(", Last>"):
+                first = range_start
+                range_start = None
+            if category.startswith(PRINTABLE_CATEGORY_CLASSES) or code_point == BLANK:
+                printable.extend(range(first, code_point + 1))
+    return printable
+
+
+def to_ranges(code_points):
+    """Groups sorted code points into [first, last] runs, never across the BMP end."""
+    ranges = []
+    for code_point in code_points:
+        if ranges and ranges[-1][1] == code_point - 1 and code_point != FIRST_SUPPLEMENTARY:
+            ranges[-1][1] = code_point
+        else:
+            ranges.append([code_point, code_point])
+    return ranges
+
+
+def absorb_single_holes(ranges):
+    """Joins ranges one code point apart, returning the ranges and the holes.
+
+    A hole listed as an exception costs one table entry; keeping the ranges
+    apart costs two. Wider holes are cheaper as separate ranges.
+    """
+    merged = []
+    holes = []
+    for first, last in ranges:
+        if merged and first - merged[-1][1] == 2:
+            holes.append(first - 1)
+            merged[-1][1] = last
+        else:
+            merged.append([first, last])
+    return merged, holes
+
+
+def hex_literal(value, digits):
+    return f"0x{value:0{digits}X}"
+
+
+def format_array(declaration, items, open_brace="{", close_brace="}"):
+    """Lays the items out as clang-format does: filled lines, trailing comma."""
+    if not items:
+        return f"{declaration} = {open_brace}{close_brace};\n"
+    lines = [f"{declaration} = {open_brace}"]
+    line = ""
+    for item in items:
+        candidate = f"{line} {item}," if line else f"{INDENT}{item},"
+        if len(candidate) > COLUMN_LIMIT:
+            lines.append(line)
+            candidate = f"{INDENT}{item},"
+        line = candidate
+    lines.append(line)
+    lines.append(f"{close_brace};")
+    return "\n".join(lines) + "\n"
+
+
+def format_tables(name, code_unit, ranges, exceptions):
+    values = [bound for pair in ranges for bound in pair] + exceptions
+    digits = max(4, len(f"{max(values):X}"))
+    # std::array's outer braces hold its inner C array; the ranges need a pair of their own.
+    range_items = [f"{{{hex_literal(first, digits)}, {hex_literal(last, digits)}}}"
+                   for first, last in ranges]
+    ranges_text = format_array(
+        f"constexpr std::array<CodePointRange<{code_unit}>, {len(ranges)}> k{name}Ranges",
+        range_items, "{{", "}}")
+    exceptions_text = format_array(
+        f"constexpr std::array<{code_unit}, {len(exceptions)}> k{name}Exceptions",
+        [hex_literal(code_point, digits) for code_point in exceptions])
+    return ranges_text + "\n" + exceptions_text
+
+
+def generate(ucd_dir):
+    version = read_unicode_version(ucd_dir)
+    ranges = to_ranges(read_printable_code_points(ucd_dir))
+    bmp_ranges, bmp_exceptions = absorb_single_holes(
+        [r for r in ranges if r[1] < FIRST_SUPPLEMENTARY])
+    supplementary_ranges, supplementary_exceptions = absorb_single_holes(
+        [r for r in ranges if r[0] >= FIRST_SUPPLEMENTARY])
+    header = f"""\
+// Generated by {SCRIPT_PATH} from the Unicode {version} Character Database.
+// Do not edit by hand; rerun the generator instead.
+//
+// Printable means general category L*, M*, N*, P* or S*, or the blank U+0020. Each table holds
+// sorted, disjoint [first, last] ranges of printable code points. A code point inside a range is
+// not printable after all when its exceptions list names it: those are the one-code-point holes
+// that would otherwise split a range in two. The BMP tables use 16-bit entries, the
+// supplementary ones 32-bit entries. Included by printable.cpp after it declares CodePointRange.
+
+"""
+    return (header +
+            format_tables("Bmp", "std::uint16_t", bmp_ranges, bmp_exceptions) + "\n" +
+            format_tables("Supplementary", "std::uint32_t", supplementary_ranges,
+                          supplementary_exceptions))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("ucd_dir", nargs="?", type=pathlib.Path,
+                        default=pathlib.Path("/usr/share/unicode"),
+                        help="directory holding UnicodeData.txt and Blocks.txt")
+    args = parser.parse_args()
+    output = pathlib.Path(__file__).resolve().parent / OUTPUT_NAME
+    output.write_text(generate(args.ucd_dir), encoding="utf-8", newline="\n")
+
+
+if __name__ == "__main__":
+    main()
