@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Generates printable_tables.inc, the tables behind fmt::is_printable.
 
-Usage: generate_printable.py [UCD_DIR]
+Usage: generate_printable.py [--check] [UCD_DIR]
 
 UCD_DIR holds UnicodeData.txt and Blocks.txt (default: /usr/share/unicode, as
 installed by the Debian package unicode-data). The output lands next to this
 script and is written in the layout clang-format gives it, so regenerating from
-the same data reproduces the file byte for byte.
+the same data reproduces the file byte for byte. With --check nothing is
+written: the exit status says whether the checked-in file is current.
 """
 
 import argparse
@@ -149,9 +150,16 @@ def main():
     parser.add_argument("ucd_dir", nargs="?", type=pathlib.Path,
                         default=pathlib.Path("/usr/share/unicode"),
                         help="directory holding UnicodeData.txt and Blocks.txt")
+    parser.add_argument("--check", action="store_true",
+                        help="only check that the checked-in tables are current")
     args = parser.parse_args()
     output = pathlib.Path(__file__).resolve().parent / OUTPUT_NAME
-    output.write_text(generate(args.ucd_dir), encoding="utf-8", newline="\n")
+    tables = generate(args.ucd_dir)
+    if args.check:
+        if output.read_text(encoding="utf-8") != tables:
+            raise SystemExit(f"{output} is stale: rerun {SCRIPT_PATH}")
+        return
+    output.write_text(tables, encoding="utf-8", newline="\n")
 
 
 if __name__ == "__main__":
