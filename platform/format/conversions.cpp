@@ -102,7 +102,7 @@ void put_repaired(LineWriter& out, std::string_view text) noexcept {
   while (!text.empty()) {
     const DecodedCharacter decoded = decode_utf8(text);
     if (decoded.well_formed) {
-      out.put(text.substr(0, decoded.length));
+      out.put(std::string_view(text.data(), decoded.length));
     } else {
       put_utf8(out, replacement_character);
     }

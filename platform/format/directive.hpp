@@ -34,47 +34,47 @@ struct Directive {
 class DirectiveScanner {
  public:
   constexpr DirectiveScanner(std::string_view format, std::size_t argument_count) noexcept
-      : format_(format), argument_count_(argument_count) {}
+      : rest_(format), argument_count_(argument_count) {}
 
-  [[nodiscard]] constexpr bool done() const noexcept { return position_ == format_.size(); }
+  [[nodiscard]] constexpr bool done() const noexcept { return rest_.empty(); }
 
   // Precondition: !done().
   [[nodiscard]] constexpr Directive next() noexcept {
-    if (format_[position_] != '%') {
-      const std::size_t end = std::min(format_.find('%', position_), format_.size());
-      return literal(take(end - position_));
+    if (rest_.front() != '%') {
+      return literal(take(std::min(rest_.find('%'), rest_.size())));
     }
-    ++position_;
+    skip_byte();
     if (done()) {
       return fault(Fault::missing_verb, {});
     }
-    if (format_[position_] == '%') {
+    if (rest_.front() == '%') {
       return literal(take(1));
     }
 
-    const bool has_index = format_[position_] == '[';
+    const bool has_index = rest_.front() == '[';
     std::size_t argument = next_argument_;
     if (has_index) {
-      ++position_;
-      const std::size_t digits_start = position_;
+      skip_byte();
+      bool has_digits = false;
       std::size_t index = 0;
-      while (!done() && format_[position_] >= '0' && format_[position_] <= '9') {
+      while (!done() && rest_.front() >= '0' && rest_.front() <= '9') {
         // Saturating keeps a long run of digits from wrapping into a valid index.
-        index = std::min(index * 10 + static_cast<std::size_t>(format_[position_] - '0'),
+        index = std::min(index * 10 + static_cast<std::size_t>(rest_.front() - '0'),
                          argument_count_ + 1);
-        ++position_;
+        has_digits = true;
+        skip_byte();
       }
-      if (position_ == digits_start || done() || format_[position_] != ']') {
+      if (!has_digits || done() || rest_.front() != ']') {
         return fault(Fault::bad_index, {});
       }
-      ++position_;
+      skip_byte();
       argument = index - 1;  // index 0 wraps to a value that is never in range
     }
 
     if (done()) {
       return fault(Fault::missing_verb, {});
     }
-    const std::string_view verb_text = take(decode_utf8(format_.substr(position_)).length);
+    const std::string_view verb_text = take(decode_utf8(rest_).length);
     const char verb = verb_text.front();
     if (verb != 'd' && verb != 'c' && verb != 'q') {
       return fault(Fault::unknown_verb, verb_text);
@@ -87,11 +87,15 @@ class DirectiveScanner {
   }
 
  private:
+  // The scanner reads only through take() and skip_byte(), which stay inside the
+  // text and, unlike substr(), need no exception support in the program.
   constexpr std::string_view take(std::size_t length) noexcept {
-    const std::string_view taken = format_.substr(position_, length);
-    position_ += length;
+    const std::string_view taken(rest_.data(), length);
+    rest_.remove_prefix(length);
     return taken;
   }
+
+  constexpr void skip_byte() noexcept { rest_.remove_prefix(1); }
 
   static constexpr Directive literal(std::string_view text) noexcept {
     return {Directive::Kind::literal, text, {}, 0, {}};
@@ -101,9 +105,8 @@ class DirectiveScanner {
     return {Directive::Kind::fault, verb_text, {}, 0, fault};
   }
 
-  std::string_view format_;
+  std::string_view rest_;  // what is still to be scanned
   std::size_t argument_count_;
-  std::size_t position_ = 0;
   std::size_t next_argument_ = 0;
 };
 
