@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' '*.inc')
 clang-format --dry-run --Werror "${sources[@]}"
 
-# Only what this build compiles: the other platform's source is checked by
-# the build for that platform.
-mapfile -t compiled < <(git ls-files '*.cpp' | grep -v '_windows\.cpp$' | grep -v '^tests/compile_errors/')
-run-clang-tidy -quiet -p "$build_dir" "${compiled[@]/#/$PWD/}" >"$build_dir/clang-tidy.log" 2>&1 ||
+# Every source this build compiles: the other platform's source is checked
+# by the build for that platform.
+run-clang-tidy -quiet -p "$build_dir" >"$build_dir/clang-tidy.log" 2>&1 ||
   { grep -E 'warning:|error:' -A3 "$build_dir/clang-tidy.log"; exit 1; }

@@ -16,3 +16,5 @@ ctest --test-dir build --parallel "$jobs" --output-on-failure
 cmake -S . -B build-sanitize -DBUILD_TESTING=ON -DUNICODE_WARNINGS_AS_ERRORS=ON -DUNICODE_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
 ctest --test-dir build-sanitize --parallel "$jobs" --output-on-failure
+
+fuzz/run.sh 60
