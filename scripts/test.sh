@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 source scripts/require-packages.sh
 
 require_packages cmake make g++ googletest libgtest-dev libicu-dev unicode-data python3 strace \
-  clang-format clang-tidy
+  clang-format clang-tidy g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 tmux
 jobs=$(nproc)
 
 cmake -S . -B build -DBUILD_TESTING=ON -DUNICODE_WARNINGS_AS_ERRORS=ON
