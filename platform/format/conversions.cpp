@@ -45,22 +45,14 @@ void put_hex_escape(LineWriter& out, char letter, char32_t code_point, unsigned 
 
 void put_escaped(LineWriter& out, char32_t code_point) noexcept {
   switch (code_point) {
-    case U'\a':
-      return out.put("\\a");
-    case U'\b':
-      return out.put("\\b");
-    case U'\f':
-      return out.put("\\f");
-    case U'\n':
-      return out.put("\\n");
-    case U'\r':
-      return out.put("\\r");
-    case U'\t':
-      return out.put("\\t");
-    case U'\v':
-      return out.put("\\v");
-    default:
-      break;
+    case U'\a': return out.put("\\a");
+    case U'\b': return out.put("\\b");
+    case U'\f': return out.put("\\f");
+    case U'\n': return out.put("\\n");
+    case U'\r': return out.put("\\r");
+    case U'\t': return out.put("\\t");
+    case U'\v': return out.put("\\v");
+    default: break;
   }
   if (code_point < 0x80) {
     put_hex_escape(out, 'x', code_point, 2);

@@ -12,12 +12,9 @@ using detail::LineWriter;
 
 void put_conversion(LineWriter& out, detail::Verb verb, std::int32_t value) noexcept {
   switch (verb) {
-    case detail::Verb::decimal:
-      return detail::put_decimal(out, value);
-    case detail::Verb::character:
-      return detail::put_character(out, value);
-    case detail::Verb::quoted:
-      return detail::put_quoted(out, value);
+    case detail::Verb::decimal: return detail::put_decimal(out, value);
+    case detail::Verb::character: return detail::put_character(out, value);
+    case detail::Verb::quoted: return detail::put_quoted(out, value);
   }
 }
 
@@ -38,15 +35,11 @@ std::size_t format_to(std::span<char> buffer, std::string_view format,
   while (!scanner.done()) {
     const Directive directive = scanner.next();
     switch (directive.kind) {
-      case Directive::Kind::literal:
-        detail::put_repaired(out, directive.text);
-        break;
+      case Directive::Kind::literal: detail::put_repaired(out, directive.text); break;
       case Directive::Kind::conversion:
         put_conversion(out, directive.verb, arguments[directive.argument]);
         break;
-      case Directive::Kind::fault:
-        put_fault_marker(out, directive);
-        break;
+      case Directive::Kind::fault: put_fault_marker(out, directive); break;
     }
   }
   return out.size();

@@ -16,26 +16,19 @@ namespace detail {
 // "%!", the verb as written and "(...)", so that the fault shows where it is.
 [[nodiscard]] constexpr std::string_view fault_name(Fault fault) noexcept {
   switch (fault) {
-    case Fault::missing_verb:
-      return "NOVERB";
-    case Fault::unknown_verb:
-      return "BADVERB";
-    case Fault::bad_index:
-      return "BADINDEX";
-    case Fault::missing_argument:
-      return "MISSING";
+    case Fault::missing_verb: return "NOVERB";
+    case Fault::unknown_verb: return "BADVERB";
+    case Fault::bad_index: return "BADINDEX";
+    case Fault::missing_argument: return "MISSING";
   }
   return {};
 }
 
 [[nodiscard]] constexpr std::size_t max_conversion_length(Verb verb) noexcept {
   switch (verb) {
-    case Verb::decimal:
-      return max_decimal_length;
-    case Verb::character:
-      return max_character_length;
-    case Verb::quoted:
-      return max_quoted_length;
+    case Verb::decimal: return max_decimal_length;
+    case Verb::character: return max_character_length;
+    case Verb::quoted: return max_quoted_length;
   }
   return 0;
 }
@@ -52,9 +45,7 @@ namespace detail {
   while (!scanner.done()) {
     const Directive directive = scanner.next();
     switch (directive.kind) {
-      case Directive::Kind::literal:
-        bound += detail::repaired_length(directive.text);
-        break;
+      case Directive::Kind::literal: bound += detail::repaired_length(directive.text); break;
       case Directive::Kind::conversion:
         bound += detail::max_conversion_length(directive.verb);
         break;

@@ -31,18 +31,10 @@ consteval void check_format(std::string_view format, std::size_t argument_count)
       continue;
     }
     switch (directive.fault) {
-      case Fault::missing_verb:
-        format_ends_with_a_lone_percent_sign();
-        break;
-      case Fault::unknown_verb:
-        format_has_an_unknown_verb();
-        break;
-      case Fault::bad_index:
-        format_has_an_argument_index_out_of_range();
-        break;
-      case Fault::missing_argument:
-        format_has_more_conversions_than_arguments();
-        break;
+      case Fault::missing_verb: format_ends_with_a_lone_percent_sign(); break;
+      case Fault::unknown_verb: format_has_an_unknown_verb(); break;
+      case Fault::bad_index: format_has_an_argument_index_out_of_range(); break;
+      case Fault::missing_argument: format_has_more_conversions_than_arguments(); break;
     }
   }
   if (formatted_size_bound(format, argument_count) > platform::max_line_length) {
