@@ -35,47 +35,70 @@ system_calls() {
 }
 
 # Wall time drifts with whatever else the machine does, so the two programs
-# take turns: rounds of hyperfine runs of both, and the median of all runs.
-wall_time_row() {
+# take turns, in rounds that alternate which goes first; the median is taken
+# over all runs of each.
+median_wall_microseconds() {
   local round
   for round in $(seq 10); do
+    local order=("$program" "$floor")
+    ((round % 2)) || order=("$floor" "$program")
     hyperfine -N --warmup 50 --runs 300 --output=null \
-      --export-json "$out/hyperfine-$round.json" "$program" "$floor" >/dev/null 2>&1
+      --export-json "$out/hyperfine-$round.json" "${order[@]}" >/dev/null 2>&1
   done
-  python3 - "$out"/hyperfine-*.json <<'PYTHON'
+  python3 - "$program" "$floor" "$out"/hyperfine-*.json <<'PYTHON'
 import json, statistics, sys
-times = [[], []]
-for path in sys.argv[1:]:
-    for index, result in enumerate(json.load(open(path))["results"]):
-        times[index] += result["times"]
-ours, floor = (statistics.median(t) * 1e6 for t in times)
-print(f"| median wall time (µs) | {ours:.0f} | {floor:.0f} | {ours / floor:.3f} |")
+program, floor, *reports = sys.argv[1:]
+times = {program: [], floor: []}
+for path in reports:
+    for result in json.load(open(path))["results"]:
+        times[result["command"]] += result["times"]
+print(*(round(statistics.median(times[name]) * 1e6) for name in (program, floor)))
 PYTHON
 }
 
-peak_resident_kib() {
-  /usr/bin/time -f %M "$1" 2>&1 >/dev/null
+# Peak memory moves a little from run to run too: the median of runs taken
+# in turn.
+median_peak_resident_kib() {
+  for _ in $(seq 21); do
+    echo "$(/usr/bin/time -f %M "$program" 2>&1 >/dev/null) $(/usr/bin/time -f %M "$floor" 2>&1 >/dev/null)"
+  done | python3 -c '
+import statistics, sys
+pairs = [line.split() for line in sys.stdin]
+print(*(statistics.median(int(pair[i]) for pair in pairs) for i in (0, 1)))'
 }
 
 size_bytes() { stat -c %s "$1"; }
 
-row() {
-  local name=$1 measure=$2
-  local ours floors
-  ours=$($measure "$program")
-  floors=$($measure "$floor")
-  printf '| %s | %s | %s | %s |\n' "$name" "$ours" "$floors" \
-    "$(python3 -c "print(f'{$ours / $floors:.3f}')")"
-}
+both() { echo "$($1 "$program") $($1 "$floor")"; }
 
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) x $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
+read -r instructions_ours instructions_floor < <(both instructions)
+read -r calls_ours calls_floor < <(both system_calls)
+read -r wall_ours wall_floor < <(median_wall_microseconds)
+read -r memory_ours memory_floor < <(median_peak_resident_kib)
+read -r size_ours size_floor < <(both size_bytes)
+size_i686=$(size_bytes "$out/windows-i686/unicode.exe")
+size_x86_64=$(size_bytes "$out/windows-x86_64/unicode.exe")
+
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) x $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), $(uname -sr)"
 echo
-echo '| measure | unicode | floor | ratio |'
-echo '|---|---|---|---|'
-row 'user-space instructions' instructions
-row 'system calls' system_calls
-wall_time_row
-row 'peak resident memory (KiB)' peak_resident_kib
-row 'executable size (bytes)' size_bytes
-printf '| 32-bit Windows exe (bytes) | %s | | |\n' "$(size_bytes "$out/windows-i686/unicode.exe")"
-printf '| 64-bit Windows exe (bytes) | %s | | |\n' "$(size_bytes "$out/windows-x86_64/unicode.exe")"
+python3 - <<PYTHON
+rows = [
+    ("user-space instructions", $instructions_ours, $instructions_floor,
+     "at most 1.25 x floor", $instructions_ours <= 1.25 * $instructions_floor),
+    ("system calls, execve and exit_group included", $calls_ours, $calls_floor,
+     "at most floor + 2", $calls_ours <= $calls_floor + 2),
+    ("median wall time (µs)", $wall_ours, $wall_floor,
+     "at most 1.1 x floor", $wall_ours <= 1.1 * $wall_floor),
+    ("peak resident memory (KiB)", $memory_ours, $memory_floor,
+     "at most floor + 10%", $memory_ours <= 1.1 * $memory_floor),
+    ("executable size (bytes)", $size_ours, $size_floor, "", None),
+    ("32-bit Windows exe (bytes)", $size_i686, None, "at most 200 KiB", $size_i686 <= 200 * 1024),
+    ("64-bit Windows exe (bytes)", $size_x86_64, None, "", None),
+]
+print("| measure | unicode | floor | ratio | budget | met |")
+print("|---|---:|---:|---:|---|---|")
+for name, ours, floor, budget, met in rows:
+    ratio = f"{ours / floor:.3f}" if floor else ""
+    verdict = "" if met is None else ("yes" if met else "**no**")
+    print(f"| {name} | {ours} | {'' if floor is None else floor} | {ratio} | {budget} | {verdict} |")
+PYTHON

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the other scripts: installs the Debian packages a script needs,
 # so that a fresh Debian 12 machine can build and test with one command.
 
