@@ -56,9 +56,18 @@ print(*(round(statistics.median(times[name]) * 1e6) for name in (program, floor)
 PYTHON
 }
 
-# Peak memory moves a little from run to run too: the median of runs taken
-# in turn.
+# Resident memory counts the executable's pages as the page cache holds
+# them, and how it holds them depends on how the file was last written or
+# read: two equal files can differ by a hundred KiB. So both programs are
+# first dropped from the cache (as root) and read back from disk alike; then
+# the median of runs taken in turn.
 median_peak_resident_kib() {
+  if ((EUID == 0)); then
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+  else
+    echo "not root: peak memory depends on the page cache's state" >&2
+  fi
   for _ in $(seq 21); do
     echo "$(/usr/bin/time -f %M "$program" 2>&1 >/dev/null) $(/usr/bin/time -f %M "$floor" 2>&1 >/dev/null)"
   done | python3 -c '
