@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 source scripts/require-packages.sh
 
 require_packages cmake make g++
-cmake -S . -B build -DBUILD_TESTING=OFF >/dev/null
-cmake --build build --parallel --target unicode >/dev/null
-exec ./build/unicode
+# A tree of its own, so that it never turns the tests off in build/.
+cmake -S . -B build-run -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-run --parallel --target unicode >/dev/null
+exec ./build-run/unicode

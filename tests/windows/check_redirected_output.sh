@@ -1,8 +1,10 @@
 #!/bin/bash
 # Runs the Windows program with standard output to a file or a pipe: it must
 # write its UTF-8 lines byte for byte (no CR before LF, no BOM), write
-# nothing else anywhere, and exit with 0.
-# Usage: check_redirected_output.sh file|pipe WINE64 PROGRAM
+# nothing else anywhere, and exit with 0. With standard output closed, or on
+# a device where every write fails, it must still write nothing to standard
+# error and exit with 0.
+# Usage: check_redirected_output.sh file|pipe|closed|full WINE64 PROGRAM
 set -euo pipefail
 sink=$1 wine64=$2 program=$3
 
@@ -24,6 +26,14 @@ case $sink in
     } | cat >"$work/output"
     status=$(<"$work/status")
     ;;
+  closed)
+    status=0
+    "$wine64" "$program" >&- 2>"$work/errors" || status=$?
+    ;;
+  full)
+    status=0
+    "$wine64" "$program" >/dev/full 2>"$work/errors" || status=$?
+    ;;
   *)
     echo "unknown sink: $sink" >&2
     exit 2
@@ -31,7 +41,7 @@ case $sink in
 esac
 
 failed=0
-if ! cmp -s "$work/expected" "$work/output"; then
+if [[ $sink == file || $sink == pipe ]] && ! cmp -s "$work/expected" "$work/output"; then
   echo "standard output differs; expected, then written:" >&2
   od -An -tx1 "$work/expected" >&2
   od -An -tx1 "$work/output" >&2
