@@ -4,32 +4,40 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <optional>
+#include <cstddef>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "child_process.hpp"
+#include "strace_writes.hpp"
+
 namespace {
+
+using child_process::check;
+using child_process::Child;
+using child_process::exited_cleanly;
+using child_process::inherited_environment;
+using child_process::make_pipe;
+using child_process::open_file;
+using child_process::Outcome;
+using child_process::Pipe;
+using child_process::read_all;
+using child_process::TempFile;
+using child_process::throw_errno;
+using child_process::UniqueFd;
+using strace_writes::parse_write;
+using strace_writes::TracedWrite;
 
 constexpr const char* kProgram = UNICODE_PROGRAM;
 constexpr const char* kStrace = "/usr/bin/strace";
@@ -42,258 +50,11 @@ static_assert(kCyrillicLine.size() == 13 && kStarLine.size() == 15 && kNewlineLi
 const std::string kExpectedOutput =
     std::string(kCyrillicLine) + std::string(kStarLine) + std::string(kNewlineLine);
 
-// Setting up a child is not what is under test: when it fails, the test stops
-// with the reason.
-[[noreturn]] void throw_errno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-int check(int result, const char* what) {
-  if (result < 0) {
-    throw_errno(what);
-  }
-  return result;
-}
-
-// For the posix_spawn family, which return the error instead of setting errno.
-void check_error(int error, const char* what) {
-  if (error != 0) {
-    throw std::system_error(error, std::generic_category(), what);
-  }
-}
-
-// Owns a descriptor. An empty one (-1) given to a child as a standard stream
-// means that stream is closed in the child.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  [[nodiscard]] int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// Every descriptor is close-on-exec, so that a child holds only the ones it is
-// given: a pipe whose writer leaked into a child would never reach end-of-file
-// nor break.
-UniqueFd open_file(const char* path, int flags) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic, no mode is passed
-  return UniqueFd(check(open(path, flags | O_CLOEXEC), path));
-}
-
-struct Pipe {
-  UniqueFd read_end;
-  UniqueFd write_end;
-};
-
-Pipe make_pipe() {
-  std::array<int, 2> ends{};
-  check(pipe2(ends.data(), O_CLOEXEC), "pipe2");
-  return {UniqueFd(ends[0]), UniqueFd(ends[1])};
-}
-
-std::string read_all(int fd) {
-  std::string data{};
-  std::array<char, 65536> buffer{};
-  for (;;) {
-    const ssize_t count = read(fd, buffer.data(), buffer.size());
-    if (count == 0) {
-      return data;
-    }
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw_errno("read");
-    }
-    data.append(buffer.data(), static_cast<std::size_t>(count));
-  }
-}
-
-class TempFile {
- public:
-  TempFile() {
-    const char* directory = std::getenv("TMPDIR");
-    path_ = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
-            "/program_test.XXXXXX";
-    fd_ = UniqueFd(check(mkostemp(path_.data(), O_CLOEXEC), "mkostemp"));
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  TempFile(TempFile&&) = delete;
-  TempFile& operator=(TempFile&&) = delete;
-  ~TempFile() { unlink(path_.c_str()); }
-
-  [[nodiscard]] int fd() const { return fd_.get(); }
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string contents() const {
-    const std::ifstream file(path_, std::ios::binary);
-    std::ostringstream data;
-    data << file.rdbuf();
-    return data.str();
-  }
-
- private:
-  std::string path_;
-  UniqueFd fd_;
-};
-
-std::vector<std::string> inherited_environment() {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    environment.emplace_back(*entry);
-  }
-  return environment;
-}
-
 std::vector<std::string> program_command(const std::vector<std::string>& arguments = {}) {
   std::vector<std::string> command{kProgram};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
-
-// The null-terminated array exec wants; points into `strings`.
-std::vector<char*> exec_array(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (std::string& string : strings) {
-    pointers.push_back(string.data());
-  }
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-struct Outcome {
-  int wait_status = 0;
-  std::string error_output;
-};
-
-testing::AssertionResult exited_cleanly(const Outcome& outcome) {
-  const int status = outcome.wait_status;
-  if (WIFSIGNALED(status)) {
-    return testing::AssertionFailure()
-           << "killed by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
-  }
-  if (WEXITSTATUS(status) != 0) {
-    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
-  }
-  if (!outcome.error_output.empty()) {
-    return testing::AssertionFailure()
-           << "wrote to standard error: " << testing::PrintToString(outcome.error_output);
-  }
-  return testing::AssertionSuccess();
-}
-
-// The posix_spawn settings that give the child its standard streams and a
-// default SIGPIPE.
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    check_error(posix_spawn_file_actions_init(&actions_), "posix_spawn_file_actions_init");
-    if (const int error = posix_spawnattr_init(&attributes_); error != 0) {
-      posix_spawn_file_actions_destroy(&actions_);
-      check_error(error, "posix_spawnattr_init");
-    }
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-  SpawnSettings(SpawnSettings&&) = delete;
-  SpawnSettings& operator=(SpawnSettings&&) = delete;
-  ~SpawnSettings() {
-    posix_spawnattr_destroy(&attributes_);
-    posix_spawn_file_actions_destroy(&actions_);
-  }
-
-  void set_stream(int target, int source) {
-    check_error(source < 0 ? posix_spawn_file_actions_addclose(&actions_, target)
-                           : posix_spawn_file_actions_adddup2(&actions_, source, target),
-                "posix_spawn_file_actions");
-  }
-
-  // An ignored or blocked SIGPIPE survives exec: a program that does not deal
-  // with a broken pipe itself would pass for one that does.
-  void restore_default_sigpipe() {
-    sigset_t sigpipe;
-    sigemptyset(&sigpipe);
-    sigaddset(&sigpipe, SIGPIPE);
-    sigset_t nothing;
-    sigemptyset(&nothing);
-    check_error(posix_spawnattr_setsigdefault(&attributes_, &sigpipe), "setsigdefault");
-    check_error(posix_spawnattr_setsigmask(&attributes_, &nothing), "setsigmask");
-    check_error(
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK),
-        "setflags");
-  }
-
-  pid_t spawn(std::vector<std::string> command, std::vector<std::string> environment) {
-    pid_t pid = -1;
-    check_error(posix_spawn(&pid, command.front().c_str(), &actions_, &attributes_,
-                            exec_array(command).data(), exec_array(environment).data()),
-                "posix_spawn");
-    return pid;
-  }
-
- private:
-  posix_spawn_file_actions_t actions_{};
-  posix_spawnattr_t attributes_{};
-};
-
-// A child with the given standard input and output (-1: closed), its
-// standard error captured.
-class Child {
- public:
-  Child(std::vector<std::string> command, std::vector<std::string> environment, int input,
-        int output) {
-    SpawnSettings settings;
-    settings.set_stream(STDIN_FILENO, input);
-    settings.set_stream(STDOUT_FILENO, output);
-    settings.set_stream(STDERR_FILENO, error_output_.fd());
-    settings.restore_default_sigpipe();
-    pid_ = settings.spawn(std::move(command), std::move(environment));
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  Child(Child&&) = delete;
-  Child& operator=(Child&&) = delete;
-  // A test that stopped early must not leave a child blocked on a full pipe.
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  Outcome wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0) {
-      if (errno != EINTR) {
-        throw_errno("waitpid");
-      }
-    }
-    pid_ = -1;
-    return {status, error_output_.contents()};
-  }
-
- private:
-  TempFile error_output_;
-  pid_t pid_ = -1;
-};
 
 // How the program is started, besides where its output goes.
 struct Invocation {
@@ -429,82 +190,6 @@ TEST(ProgramTest, WaitsForRoomInAFullNonBlockingPipe) {
   ASSERT_GE(received.size(), filled);
   EXPECT_EQ(received.find_first_not_of(kFiller), filled) << "the filler was overwritten";
   EXPECT_EQ(received.substr(filled), kExpectedOutput);
-}
-
-// One write(2) as strace shows it: what was handed over, and what came of it.
-struct TracedWrite {
-  long fd = 0;
-  std::string data{};
-  long result = 0;
-  std::string error{};  // the errno name when result is -1
-
-  bool operator==(const TracedWrite&) const = default;
-};
-
-// On one line and escaped, so that a failure shows which bytes went where.
-void PrintTo(const TracedWrite& write, std::ostream* out) {
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
-  *out << "write(" << write.fd << ", \"";
-  for (const char c : write.data) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      *out << "\\n";
-    } else if (c == '\\' || c == '"') {
-      *out << '\\' << c;
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      *out << c;
-    } else {
-      *out << "\\x" << kHexDigits[byte >> 4U] << kHexDigits[byte & 0xfU];
-    }
-  }
-  *out << "\", " << write.data.size() << ") = " << write.result;
-  if (!write.error.empty()) {
-    *out << ' ' << write.error;
-  }
-}
-
-// strace -xx shows data as \xHH escapes only.
-std::optional<std::string> decode_hex_escapes(std::string_view escaped) {
-  std::string data{};
-  for (; escaped.size() >= 4 && escaped.starts_with("\\x"); escaped.remove_prefix(4)) {
-    unsigned byte = 0;
-    if (std::from_chars(escaped.data() + 2, escaped.data() + 4, byte, 16).ptr !=
-        escaped.data() + 4) {
-      return std::nullopt;
-    }
-    data.push_back(static_cast<char>(byte));
-  }
-  return escaped.empty() ? std::optional(data) : std::nullopt;
-}
-
-// `[pid  ]write(fd, "\xHH...", count) = result[ ERRNO (message)][ (INJECTED)]`.
-// With the data all escapes, the line is words once the punctuation is blanked.
-std::optional<TracedWrite> parse_write(std::string line) {
-  std::ranges::replace_if(
-      line, [](char c) { return c == '(' || c == ')' || c == ',' || c == '"'; }, ' ');
-  std::istringstream words(line);
-  std::string call;
-  words >> call;
-  if (!call.empty() && std::isdigit(static_cast<unsigned char>(call.front())) != 0) {
-    words >> call;  // that was the pid -f puts first
-  }
-  TracedWrite write;
-  std::string escaped_data;
-  std::size_t count = 0;
-  std::string equals;
-  if (call != "write" || !(words >> write.fd >> escaped_data >> count >> equals >> write.result) ||
-      equals != "=") {
-    return std::nullopt;
-  }
-  auto data = decode_hex_escapes(escaped_data);
-  if (!data || data->size() != count) {
-    return std::nullopt;
-  }
-  write.data = std::move(*data);
-  if (write.result < 0) {
-    words >> write.error;
-  }
-  return write;
 }
 
 class ProgramSystemCallTest : public testing::Test {
