@@ -11,8 +11,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The compiler's own runtime (libgcc, libstdc++, winpthread) is linked in, so
-# that the program needs only the DLLs every Windows has: KERNEL32 and msvcrt.
 # A console program; a release build carries no symbols.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -mconsole")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-mconsole")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -23,7 +23,9 @@ template <Argument... Args>
 platform::WriteResult print(FormatString<std::type_identity_t<Args>...> format,
                             Args... arguments) noexcept {
   const std::array<std::int32_t, sizeof...(Args)> argument_list{arguments...};
-  std::array<char, platform::max_line_length> line{};
+  // Left uninitialised: formatting writes every byte that is handed on.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+  std::array<char, platform::max_line_length> line;
   const std::size_t length = format_to(line, format.text(), argument_list);
   return platform::write_standard_output({line.data(), length});
 }

@@ -12,26 +12,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '%s\n' "1072 а 'а'" "9733 ★ '★'" "10 '\n'" >"$work/expected"
 
+status=0
 case $sink in
   file)
-    status=0
     "$wine64" "$program" >"$work/output" 2>"$work/errors" || status=$?
     ;;
   pipe)
     # The program's end of the pipe runs in a subshell: its status comes back in a file.
     {
-      status=0
       "$wine64" "$program" 2>"$work/errors" || status=$?
       echo "$status" >"$work/status"
     } | cat >"$work/output"
     status=$(<"$work/status")
     ;;
   closed)
-    status=0
     "$wine64" "$program" >&- 2>"$work/errors" || status=$?
     ;;
   full)
-    status=0
     "$wine64" "$program" >/dev/full 2>"$work/errors" || status=$?
     ;;
   *)
